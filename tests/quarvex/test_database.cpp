@@ -90,6 +90,52 @@ TEST(ConnectionString, ParsesKeysCaseInsensitivelyAndTrimsBlanks) {
     EXPECT_EQ(makeConnectionString("/d/t.mdb"), "Provider=SQLite;Data Source=/d/t.mdb");
 }
 
+TEST(ConnectionString, ServerUrisKeepTheirOptionsAndNeverShowAPassword) {
+    EXPECT_TRUE(isServerUri("postgresql://u@h/db"));
+    EXPECT_TRUE(isServerUri("  PostgreSQL://h"));
+    EXPECT_TRUE(isServerUri("postgres://h:5433/db"));
+    EXPECT_FALSE(isServerUri("/home/u/postgresql://x"));
+    EXPECT_FALSE(isServerUri("data/postgresql"));
+
+    // A URI with ";" and "=" in its options reads back whole, with its schema.
+    const std::string uri = "postgresql://u@h:5432/db?sslmode=require&application_name=a;b";
+    const std::string cs = makeServerConnectionString(uri, "proyectos");
+    EXPECT_EQ(parseConnectionString(cs), std::make_pair(std::string("PostgreSQL"), uri));
+    EXPECT_EQ(connectionStringPart(cs, "schema"), "proyectos");
+    EXPECT_EQ(connectionStringPart(makeConnectionString("/x/a.mdb"), "Schema"), "");
+
+    EXPECT_EQ(withoutPassword("postgresql://u:s3cret@h:5432/db"), "postgresql://u@h:5432/db");
+    EXPECT_EQ(withoutPassword("at postgres://u:p%40ss@h/db?sslmode=require&password=x2&port=1 ok"),
+              "at postgres://u@h/db?sslmode=require&port=1 ok");
+    EXPECT_EQ(withoutPassword("postgresql://h/db?password=only"), "postgresql://h/db");
+    EXPECT_EQ(withoutPassword("postgresql://u@h/db"), "postgresql://u@h/db");
+    EXPECT_EQ(withoutPassword("no uri: user:pw@host"), "no uri: user:pw@host");
+    // A malformed connection string is refused without repeating the password.
+    try {
+        parseConnectionString("Provider=PostgreSQL;postgresql://u:s3cret@h/db");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ServerConnection, AServerThatCannotBeReachedFailsToOpenWithoutThePassword) {
+    // Port 1 of the loopback: nothing listens there.
+    Connection con(makeServerConnectionString(
+        "postgresql://u:s3cret@127.0.0.1:1/db?connect_timeout=2", "asper"));
+    try {
+        con.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errc::DatabaseOpenFailed);
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("127.0.0.1"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(con.IsOpen());
+    EXPECT_FALSE(con.isServer());
+    EXPECT_EQ(errorNumberOf([&] { con.Execute("SELECT 1"); }), errc::DatabaseNotOpen);
+}
+
 TEST_F(DatabaseTest, OpenRefusesUnknownProviderMissingFileAndNonDatabase) {
     const std::string path = emptyDatabase("p.mdb");
     Connection con;
